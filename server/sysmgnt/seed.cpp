@@ -26,6 +26,10 @@ constexpr Code kCodes[] = {
     {892, 1, "在库"}, {892, 2, "调拨中"}, {892, 3, "已出库"}, {892, 4, "损坏"},
 };
 
+// Where the vendor libraries are uploaded: the FTP server that scripts/run.sh starts on
+// loopback for the demo.
+constexpr const char* kDemoLibraryFtp = "ftp://rsim:rsim@127.0.0.1:2121/cards/";
+
 struct Operator {
     int id;
     const char* name;
@@ -89,8 +93,7 @@ void seedParameters(db::Driver& db)
     db.exec(param, {std::string("SmspCode"), std::int64_t{0}, std::int64_t{0}, std::string("短信中心号码"),
                     std::string("+8613800200500"), std::string("写卡时写入的短信中心号码")});
     db.exec(param, {std::string("GuiWriteCardFTP"), std::int64_t{0}, std::int64_t{0}, std::string("写卡组件FTP"),
-                    std::string("127.0.0.1|21|rsim|rsim|/cards"),
-                    std::string("主机|端口|用户|密码|目录")});
+                    std::string(kDemoLibraryFtp), std::string("ftp://用户:密码@主机[:端口]/目录/")});
 }
 
 } // namespace

@@ -1,0 +1,150 @@
+#include "ftp_server.h"
+
+#include <curl/curl.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <regex>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+bool accepts(unsigned short port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+std::size_t appendTo(char* data, std::size_t size, std::size_t count, void* out)
+{
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+struct Source {
+    const std::string& content;
+    std::size_t offset = 0;
+};
+
+std::size_t readFrom(char* buffer, std::size_t size, std::size_t count, void* in)
+{
+    auto& source = *static_cast<Source*>(in);
+    const std::size_t n = std::min(size * count, source.content.size() - source.offset);
+    source.content.copy(buffer, n, source.offset);
+    source.offset += n;
+    return n;
+}
+
+} // namespace
+
+unsigned short freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TestFtpServer::TestFtpServer()
+{
+    if (const char* named = std::getenv("RSIM_TEST_FTP")) {
+        static const std::regex form(R"(ftp://([^:]*):([^@]*)@([^:/]+):(\d+)/?)");
+        std::cmatch parts;
+        if (!std::regex_match(named, parts, form))
+            throw std::runtime_error("RSIM_TEST_FTP is not ftp://user:password@host:port/");
+        user_ = parts[1];
+        password_ = parts[2];
+        host_ = parts[3];
+        port_ = static_cast<unsigned short>(std::stoi(parts[4]));
+        return;
+    }
+    char folder[] = "/tmp/rsim-ftp-test.XXXXXX";
+    folder_ = ::mkdtemp(folder);
+    port_ = freeLoopbackPort();
+    const std::string port = std::to_string(port_);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        ::execl("/usr/bin/python3", "python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", port.c_str(), "-w",
+                "-d", folder_.c_str(), "-u", user_.c_str(), "-P", password_.c_str(), nullptr);
+        ::_exit(127);
+    }
+    for (int attempt = 0; attempt < 100 && !accepts(port_); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!accepts(port_))
+        throw std::runtime_error("the test FTP server (/usr/bin/python3 -m pyftpdlib) did not start");
+}
+
+TestFtpServer::~TestFtpServer()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        std::system(("rm -rf '" + folder_ + "'").c_str());
+    }
+}
+
+std::string TestFtpServer::url() const
+{
+    return "ftp://" + user_ + ":" + password_ + "@" + host_ + ":" + std::to_string(port_) + "/";
+}
+
+std::optional<std::string> TestFtpServer::download(const std::string& path) const
+{
+    std::string content;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, (url() + path).c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendTo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &content);
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (result == CURLE_REMOTE_FILE_NOT_FOUND)
+        return std::nullopt;
+    if (result != CURLE_OK)
+        throw std::runtime_error(std::string("download failed: ") + curl_easy_strerror(result));
+    return content;
+}
+
+void TestFtpServer::upload(const std::string& path, const std::string& content) const
+{
+    Source source{content};
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, (url() + path).c_str());
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFrom);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &source);
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK)
+        throw std::runtime_error(std::string("upload failed: ") + curl_easy_strerror(result));
+}
+
+std::string TestFtpServer::uniqueName(const std::string& prefix)
+{
+    return prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand());
+}
+
+} // namespace testsupport

@@ -1,0 +1,45 @@
+// An FTP server for tests: the one named by RSIM_TEST_FTP ("ftp://user:password@host:port/"),
+// or else a pyftpdlib server started on a free loopback port in a folder of its own, stopped
+// when the object goes. Files are read back through libcurl, independently of the client
+// under test.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+class TestFtpServer {
+public:
+    TestFtpServer();
+    ~TestFtpServer();
+    TestFtpServer(const TestFtpServer&) = delete;
+    TestFtpServer& operator=(const TestFtpServer&) = delete;
+
+    const std::string& host() const { return host_; }
+    unsigned short port() const { return port_; }
+    const std::string& user() const { return user_; }
+    const std::string& password() const { return password_; }
+    // "ftp://user:password@host:port/"
+    std::string url() const;
+
+    // The content of a file below the login folder; nullopt when the server has no such file.
+    std::optional<std::string> download(const std::string& path) const;
+    // Stores a file below the login folder.
+    void upload(const std::string& path, const std::string& content) const;
+    // A file name no other test of this run uses.
+    static std::string uniqueName(const std::string& prefix);
+
+private:
+    std::string host_ = "127.0.0.1";
+    unsigned short port_ = 0;
+    std::string user_ = "rsim";
+    std::string password_ = "rsim";
+    std::string folder_;
+    int pid_ = -1;
+};
+
+// A free loopback TCP port (bound and released).
+unsigned short freeLoopbackPort();
+
+} // namespace testsupport
