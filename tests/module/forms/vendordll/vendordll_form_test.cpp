@@ -1,0 +1,220 @@
+// The vendor-library registry: its deviations from the registry pattern, the split of the FTP
+// parameter, and the upload from the window to a real FTP server.
+#include "TfrmFactoryCardTypeModule.h"
+#include "driver.h"
+#include "ftp_server.h"
+#include "registry_form_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+using nlohmann::json;
+using testsupport::TestFtpServer;
+
+namespace {
+
+TEST(FtpParameter, IsSplitAtTheFirstColonAtAndSlash)
+{
+    const auto plain = SplitFtpParameter("ftp://user:pass@10.1.2.3/cards/");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->user, "user");
+    EXPECT_EQ(plain->password, "pass");
+    EXPECT_EQ(plain->host, "10.1.2.3");
+    EXPECT_EQ(plain->port, 21);
+    EXPECT_EQ(plain->RemotePath("a.dll"), "cards/a.dll");
+
+    EXPECT_EQ(SplitFtpParameter("ftp://u:p@h/")->RemotePath("a.dll"), "/a.dll");
+    EXPECT_EQ(SplitFtpParameter("ftp://u:p@h/lib/v2/")->folder, "lib/v2");
+    // Without the final "/" the folder loses its last character.
+    EXPECT_EQ(SplitFtpParameter("ftp://u:p@h/cards")->folder, "card");
+    // A password with "@" is cut at it, and the rest goes to the host.
+    const auto at = SplitFtpParameter("ftp://u:p@ss@h/x/");
+    EXPECT_EQ(at->password, "p");
+    EXPECT_EQ(at->host, "ss@h");
+    // Our extension: a port after the host.
+    const auto ported = SplitFtpParameter("ftp://u:p@127.0.0.1:2121/cards/");
+    EXPECT_EQ(ported->host, "127.0.0.1");
+    EXPECT_EQ(ported->port, 2121);
+
+    for (const char* bad : {"", "ftp://", "ftp://u:p/h/cards/", "ftp://u:p@hcards", "ftp://u:p@/cards/",
+                            "ftp://u:p@h:99999/c/"})
+        EXPECT_FALSE(SplitFtpParameter(bad)) << bad;
+}
+
+class VendorDllForm : public RegistryFormTest<TfrmFactoryCardTypeModule, 10150182> {
+protected:
+    static void SetUpTestSuite() { ftp = new TestFtpServer; }
+    static void TearDownTestSuite() { delete ftp; }
+
+    void SetUp() override
+    {
+        FormHarness::SetUp();
+        folder_ = TestFtpServer::uniqueName("libs");
+        ftp->upload(folder_ + "/readme.txt", "vendor libraries");
+        SetParameter(ftp->url() + folder_ + "/");
+        Open();
+    }
+    void TearDown() override
+    {
+        SetParameter("ftp://rsim:rsim@127.0.0.1:2121/cards/");
+        RegistryFormTest::TearDown();
+    }
+
+    // The parameter as the windows opened from now on read it; none for nullopt.
+    static void SetParameter(const std::optional<std::string>& value)
+    {
+        auto db = rsim::db::connect(formtest::ServiceDatabase());
+        db->exec("DELETE FROM sys_param WHERE PARAM_CODE = 'GuiWriteCardFTP'");
+        if (value)
+            db->exec("INSERT INTO sys_param (PARAM_CODE, REGION_CODE, COUNTY_CODE, PARAM_NAME, PARAM_VALUE, "
+                     "PARAM_DESC) VALUES ('GuiWriteCardFTP', 0, 0, '写卡组件FTP', ?, '')",
+                     {*value});
+    }
+
+    std::string localFile(const std::string& name, const std::string& content)
+    {
+        const auto path = std::filesystem::temp_directory_path() / TestFtpServer::uniqueName("local") / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+    void upload(const std::string& path)
+    {
+        gui_->nextFile(QString::fromStdString(path));
+        click("btnFtp");
+    }
+    // Nothing of the password "S3cret-pw" in anything shown.
+    void expectNoPasswordShown()
+    {
+        for (const auto& message : gui_->messages())
+            EXPECT_FALSE(message.text.contains("S3cret-pw")) << message.text.toStdString();
+    }
+
+    static TestFtpServer* ftp;
+    std::string folder_;
+};
+
+TestFtpServer* VendorDllForm::ftp = nullptr;
+
+TEST_F(VendorDllForm, AnUploadReachesTheServerOnceUnderTheWaitBox)
+{
+    EXPECT_EQ(button("btnFtp")->text(), "上传");
+    const std::string content(300 * 1024 + 7, 'L');
+    const std::string path = localFile("hnsc_w128.dll", content);
+    upload(path);
+    EXPECT_EQ(gui_->waitEvents(), QStringList({"show:正在上传组件，请稍后...", "close"}));
+    EXPECT_EQ(lastText(), "组件上传成功!");
+    EXPECT_EQ(gui_->lastMessage().caption, "提示");
+    EXPECT_EQ(ftp->download(folder_ + "/hnsc_w128.dll"), std::optional<std::string>(content));
+    EXPECT_EQ(gui_->fileDialogs().back().first, "请选择合同文件");
+    EXPECT_TRUE(Calls().empty()); // the upload does not call the service
+
+    gui_->clear();
+    upload(path);
+    EXPECT_EQ(lastText(), "提示:该文件在FTP服务器已存在,不能重复上传!");
+    EXPECT_EQ(gui_->lastMessage().caption, "异常信息");
+    EXPECT_EQ(lastFlags(), 64);
+    EXPECT_TRUE(gui_->waitEvents().isEmpty());
+
+    gui_->clear();
+    click("btnFtp"); // the dialog cancelled
+    EXPECT_TRUE(gui_->messages().empty());
+}
+
+TEST_F(VendorDllForm, ServersThatCannotBeReachedOrRefuseAreReportedAndTheWindowStaysUsable)
+{
+    const std::string path = localFile("dfky.dll", "bytes");
+    SetParameter("ftp://rsim:rsim@127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort()) + "/x/");
+    Open();
+    upload(path);
+    EXPECT_EQ(lastText(), "提示:连接FTP失败!");
+    EXPECT_EQ(gui_->lastMessage().caption, "异常信息");
+
+    SetParameter("ftp://rsim:S3cret-pw@" + ftp->host() + ":" + std::to_string(ftp->port()) + "/" + folder_ + "/");
+    Open();
+    upload(path);
+    EXPECT_EQ(lastText(), "提示:连接FTP失败!");
+    expectNoPasswordShown();
+
+    // A folder the server does not have: the server's refusal, and no wait box left.
+    SetParameter(ftp->url() + "no-such-folder/");
+    Open();
+    upload(path);
+    EXPECT_TRUE(lastText().startsWith("550 ")) << lastText().toStdString();
+    EXPECT_FALSE(gui_->waitBoxOpen());
+
+    click("btnQuery");
+    EXPECT_GT(list()->rowCount(), 0);
+}
+
+TEST_F(VendorDllForm, BadParametersAndLocalFilesAreRefusedBeforeAnythingIsSent)
+{
+    for (const char* value : {"", "ftp://rsim:rsim/127.0.0.1/cards/", "ftp://rsim:rsim@127.0.0.1"}) {
+        SetParameter(std::string(value));
+        Open();
+        upload(localFile("a.dll", "a"));
+        EXPECT_EQ(lastText().toStdString(), kFtpParameterMalformed) << value;
+        EXPECT_EQ(lastFlags(), 16);
+    }
+
+    SetParameter(ftp->url() + folder_ + "/");
+    Open();
+    upload("/no/such/folder/lib.dll");
+    EXPECT_EQ(lastText(), "本地文件[/no/such/folder/lib.dll]不存在或不能读取，未上传。");
+    const std::string huge = localFile("huge.dll", "");
+    std::filesystem::resize_file(huge, 4ull << 30); // sparse
+    upload(huge);
+    EXPECT_TRUE(lastText().endsWith("大小达到或超过4GB，不能上传。")) << lastText().toStdString();
+    EXPECT_EQ(ftp->download(folder_ + "/huge.dll"), std::nullopt);
+    std::filesystem::remove(huge);
+    EXPECT_FALSE(gui_->waitBoxOpen());
+}
+
+TEST_F(VendorDllForm, WithoutTheParameterTheWindowDoesNotOpen)
+{
+    SetParameter(std::nullopt);
+    EXPECT_EQ(CreateBusinessForm(10150182, &operator_), nullptr);
+    EXPECT_EQ(lastText(), "FTP配置参数没有配置，请配置表：xg.sys_para.");
+    EXPECT_EQ(gui_->lastMessage().caption, "提示");
+    EXPECT_EQ(lastFlags(), 16);
+}
+
+TEST_F(VendorDllForm, AddAsksForTheUploadAndModifySendsTheProvinceShown)
+{
+    click("btnQuery");
+    ASSERT_EQ(list()->rowCount(), 2);
+    EXPECT_EQ(cell(0, 2), "REG-V01C128");
+    clickRow(0);
+    EXPECT_FALSE(combo("cmb_Province")->isEnabled());
+    EXPECT_TRUE(edit("edDLL_Name")->isReadOnly());
+    type("edReg_Code", "REG-NEW");
+    type("ed_Version", "2.0");
+    // Locked for the operator, yet what the province box shows is sent: Sichuan has no such
+    // library, so the server refuses and Modify is disabled.
+    choose("cmb_Province", "51");
+    click("btnMod");
+    EXPECT_EQ(sent("RMOSMQ31")["listResRemoteCardVendorDll"],
+              json::parse(R"([{"PROVINCE_CODE":"51","VENDOR_CODE":"V01","CARD_TYPE":"C128",
+                              "DLL_NAME":"hnsc_w128.dll","REG_CODE":"REG-NEW","VERSION_ID":"2.0"}])"));
+    EXPECT_TRUE(lastText().startsWith("异常：调用SIM卡业务申请信息修改接口失败\n[")) << lastText().toStdString();
+    EXPECT_FALSE(button("btnMod")->isEnabled());
+
+    clickRow(0);
+    type("edReg_Code", "REG-NEW");
+    type("ed_Version", "2.0");
+    click("btnMod");
+    EXPECT_EQ(lastText(), "提示：信息修改成功!");
+    EXPECT_EQ(cell(0, 2), "REG-NEW");
+    EXPECT_EQ(cell(0, 4), "2.0");
+    EXPECT_EQ(cell(0, 5), combo("cmb_Province")->currentText());
+
+    click("btnClearBase");
+    type("edDLL_Name", "new.dll");
+    type("edReg_Code", "REG-X");
+    type("ed_Version", "1.0");
+    click("btnAdd");
+    EXPECT_EQ(lastText(), "提示：新增信息成功!请点击“上传”按钮上传组件到服务器!");
+    EXPECT_EQ(cell(0, 3), "new.dll");
+}
+
+} // namespace
