@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using rsim::db::Error;
 
@@ -24,7 +24,8 @@ Error refusal(const std::string& address)
 
 TEST(Connect, RefusesAnAddressOfNoKnownDatabase)
 {
-    for (const std::string address : {"", "mysql://root@localhost/x", "sqlite", "postgresql:/db", "var/rsim.db"}) {
+    for (const std::string address :
+         {"", "mysql://root@localhost/x", "sqlite", "postgresql:/db", "var/rsim.db"}) {
         const Error e = refusal(address);
         EXPECT_EQ(e.what(), "unsupported database address '" + address +
                                 "': use sqlite:PATH or postgresql://USER@HOST:PORT/DB");
@@ -38,7 +39,8 @@ TEST(Connect, RefusesAnSqliteAddressWithoutAPath)
 
 TEST(Connect, NamesTheSqliteFileItCannotCreate)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("rsim-connect-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("rsim-connect-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "plain-file") << "not a folder";
     const std::string path = (folder / "plain-file" / "rsim.db").string();
@@ -53,13 +55,16 @@ TEST(Connect, ReportsAnUnreachablePostgresWithoutItsPassword)
 {
     const Error e = refusal("postgresql://rsim:s3cret@127.0.0.1:1/rsim");
     EXPECT_EQ(e.kind, Error::Kind::Connection);
-    EXPECT_NE(std::string(e.what()).find("postgresql://rsim:***@127.0.0.1:1/rsim"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("postgresql://rsim:***@127.0.0.1:1/rsim"),
+              std::string::npos)
+        << e.what();
     EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
 }
 
 TEST(Connect, OpensAnSqliteFileInAFolderItCreates)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("rsim-connect-new-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("rsim-connect-new-" + std::to_string(::getpid()));
     {
         auto db = rsim::db::connect("sqlite:" + (folder / "var" / "rsim.db").string());
         EXPECT_EQ(rsim::db::asText(db->scalar("PRAGMA journal_mode")), "wal");

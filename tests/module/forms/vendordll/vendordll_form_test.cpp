@@ -36,8 +36,8 @@ TEST(FtpParameter, IsSplitAtTheFirstColonAtAndSlash)
     EXPECT_EQ(ported->host, "127.0.0.1");
     EXPECT_EQ(ported->port, 2121);
 
-    for (const char* bad : {"", "ftp://", "ftp://u:p/h/cards/", "ftp://u:p@hcards", "ftp://u:p@/cards/",
-                            "ftp://u:p@h:99999/c/"})
+    for (const char* bad : {"", "ftp://", "ftp://u:p/h/cards/", "ftp://u:p@hcards",
+                            "ftp://u:p@/cards/", "ftp://u:p@h:99999/c/"})
         EXPECT_FALSE(SplitFtpParameter(bad)) << bad;
 }
 
@@ -66,14 +66,16 @@ protected:
         auto db = rsim::db::connect(formtest::ServiceDatabase());
         db->exec("DELETE FROM sys_param WHERE PARAM_CODE = 'GuiWriteCardFTP'");
         if (value)
-            db->exec("INSERT INTO sys_param (PARAM_CODE, REGION_CODE, COUNTY_CODE, PARAM_NAME, PARAM_VALUE, "
+            db->exec("INSERT INTO sys_param (PARAM_CODE, REGION_CODE, COUNTY_CODE, PARAM_NAME, "
+                     "PARAM_VALUE, "
                      "PARAM_DESC) VALUES ('GuiWriteCardFTP', 0, 0, '写卡组件FTP', ?, '')",
                      {*value});
     }
 
     std::string localFile(const std::string& name, const std::string& content)
     {
-        const auto path = std::filesystem::temp_directory_path() / TestFtpServer::uniqueName("local") / name;
+        const auto path =
+            std::filesystem::temp_directory_path() / TestFtpServer::uniqueName("local") / name;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
         return path.string();
@@ -124,13 +126,15 @@ TEST_F(VendorDllForm, AnUploadReachesTheServerOnceUnderTheWaitBox)
 TEST_F(VendorDllForm, ServersThatCannotBeReachedOrRefuseAreReportedAndTheWindowStaysUsable)
 {
     const std::string path = localFile("dfky.dll", "bytes");
-    SetParameter("ftp://rsim:rsim@127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort()) + "/x/");
+    SetParameter("ftp://rsim:rsim@127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort()) +
+                 "/x/");
     Open();
     upload(path);
     EXPECT_EQ(lastText(), "提示:连接FTP失败!");
     EXPECT_EQ(gui_->lastMessage().caption, "异常信息");
 
-    SetParameter("ftp://rsim:S3cret-pw@" + ftp->host() + ":" + std::to_string(ftp->port()) + "/" + folder_ + "/");
+    SetParameter("ftp://rsim:S3cret-pw@" + ftp->host() + ":" + std::to_string(ftp->port()) + "/" +
+                 folder_ + "/");
     Open();
     upload(path);
     EXPECT_EQ(lastText(), "提示:连接FTP失败!");
@@ -149,7 +153,8 @@ TEST_F(VendorDllForm, ServersThatCannotBeReachedOrRefuseAreReportedAndTheWindowS
 
 TEST_F(VendorDllForm, BadParametersAndLocalFilesAreRefusedBeforeAnythingIsSent)
 {
-    for (const char* value : {"", "ftp://rsim:rsim/127.0.0.1/cards/", "ftp://rsim:rsim@127.0.0.1"}) {
+    for (const char* value :
+         {"", "ftp://rsim:rsim/127.0.0.1/cards/", "ftp://rsim:rsim@127.0.0.1"}) {
         SetParameter(std::string(value));
         Open();
         upload(localFile("a.dll", "a"));
@@ -196,7 +201,8 @@ TEST_F(VendorDllForm, AddAsksForTheUploadAndModifySendsTheProvinceShown)
     EXPECT_EQ(sent("RMOSMQ31")["listResRemoteCardVendorDll"],
               json::parse(R"([{"PROVINCE_CODE":"51","VENDOR_CODE":"V01","CARD_TYPE":"C128",
                               "DLL_NAME":"hnsc_w128.dll","REG_CODE":"REG-NEW","VERSION_ID":"2.0"}])"));
-    EXPECT_TRUE(lastText().startsWith("异常：调用SIM卡业务申请信息修改接口失败\n[")) << lastText().toStdString();
+    EXPECT_TRUE(lastText().startsWith("异常：调用SIM卡业务申请信息修改接口失败\n["))
+        << lastText().toStdString();
     EXPECT_FALSE(button("btnMod")->isEnabled());
 
     clickRow(0);
