@@ -1,10 +1,12 @@
-// Operators administered over the wire, and the first administrator of a database, on SQLite and
-// on PostgreSQL: what each role may do, the last administrator, the password policy, the audit.
+// The system services on SQLite and on PostgreSQL: operators administered over the wire, what each
+// role may do, the last administrator, the password policy, the audit, the first administrator of
+// a database, and secret parameters.
 #include "ResRemoteSimMgnt_tvd_c.h"
 #include "SysMgntService_tvd_c.h"
 #include "driver.h"
 #include "rsimd_process.h"
 #include "secrets.h"
+#include "sysmgnt.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +21,14 @@ namespace {
 
 constexpr int kRefusedRight = 6;
 constexpr const char* kStrong = "Str0ng-enough";
+constexpr const char* kFtp = "GuiWriteCardFTP";
+constexpr const char* kDemoFtp = "ftp://rsim:rsim@127.0.0.1:2121/cards/";
 
 using AccountWrite = int (MSysSvcApp::ISysMgnt::*)(const MSysmgntDef::SOperatorBrief&,
                                                    const SOperatorAccountList&, CBSErrorMsg&,
                                                    STVSession*);
 
-class Accounts : public ::testing::TestWithParam<Backend> {
+class SystemServices : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
@@ -83,6 +87,19 @@ protected:
         return change(&MSysSvcApp::ISysMgnt::mod_operatorPassword, account);
     }
 
+    // The value of the FTP parameter as answered; nullopt when the row came without it.
+    std::optional<std::string> ftpParameter()
+    {
+        MSysmgntDef::SPublicParam criteria;
+        criteria.set_PARAM_CODE(kFtp);
+        MSysmgntDef::SPublicParamList found;
+        EXPECT_EQ(sys_.qry_sysParam(criteria, found, error_, nullptr), 0) << error_.message;
+        EXPECT_EQ(found.count(), 1);
+        if (found.count() != 1 || !found[0].isSet(MSysmgntDef::SPublicParam::idx_PARAM_VALUE))
+            return std::nullopt;
+        return found[0].PARAM_VALUE;
+    }
+
     std::int64_t count(const std::string& sql, const rsim::db::Row& params = {})
     {
         return rsim::db::asInt(rsim::db::connect(server_->database())->scalar(sql, params));
@@ -108,16 +125,16 @@ bool refusedForRight(int (MResRemoteMgntApp::IResRemoteMgnt::*remove)(
     return error.minCode == kRefusedRight;
 }
 
-TEST_P(Accounts, EachRoleSeesExactlyWhatItAllows)
+TEST_P(SystemServices, EachRoleSeesExactlyWhatItAllows)
 {
     struct Expected {
         const char* role;
-        bool writesReferenceTables, writesVendorLibraries, readsKi, administers;
+        bool writesReferenceTables, writesVendorLibraries, readsKi, readsFtpPassword, administers;
     };
     const Expected roles[] = {
-        {"query", false, false, false, false},
-        {"maintain", true, false, true, false},
-        {"admin", true, true, true, true},
+        {"query", false, false, false, false, false},
+        {"maintain", true, false, true, false, false},
+        {"admin", true, true, true, true, true},
     };
     for (const auto& expected : roles)
         ASSERT_EQ(add(std::string("op-") + expected.role, expected.role), 0) << error_.message;
@@ -148,6 +165,7 @@ TEST_P(Accounts, EachRoleSeesExactlyWhatItAllows)
         ASSERT_EQ(remote_.qry_simInfo(criteria, cards, error_, nullptr), 0);
         ASSERT_EQ(cards.count(), 1);
         EXPECT_EQ(cards[0].KI_CODE.empty(), !expected.readsKi);
+        EXPECT_EQ(ftpParameter().has_value(), expected.readsFtpPassword);
 
         SOperatorAccountList accounts;
         EXPECT_EQ(sys_.qry_operatorAccount(SOperatorAccount(), accounts, error_, nullptr) == 0,
@@ -174,7 +192,7 @@ TEST_P(Accounts, EachRoleSeesExactlyWhatItAllows)
     EXPECT_EQ(found[0].ROLE, "query");
 }
 
-TEST_P(Accounts, TheLastUnlockedAdministratorCanNeitherBeLockedNorDemoted)
+TEST_P(SystemServices, TheLastUnlockedAdministratorCanNeitherBeLockedNorDemoted)
 {
     // "locked" holds the admin role but is locked: it does not count.
     EXPECT_NE(setLock("admin", 1), 0);
@@ -191,7 +209,7 @@ TEST_P(Accounts, TheLastUnlockedAdministratorCanNeitherBeLockedNorDemoted)
     EXPECT_NE(login("locked", "locked123"), 0);
 }
 
-TEST_P(Accounts, WeakPasswordsAreRefusedAndStoreNothing)
+TEST_P(SystemServices, WeakPasswordsAreRefusedAndStoreNothing)
 {
     struct Case {
         const char* login;
@@ -222,7 +240,7 @@ TEST_P(Accounts, WeakPasswordsAreRefusedAndStoreNothing)
     EXPECT_EQ(login("viewer", "viewer123"), 0) << "the old password still holds";
 }
 
-TEST_P(Accounts, ChangesAreAuditedWithoutPasswordsAndEndSessions)
+TEST_P(SystemServices, ChangesAreAuditedWithoutPasswordsAndEndSessions)
 {
     ASSERT_EQ(add("clerk", "query"), 0) << error_.message;
     ASSERT_EQ(setPassword("clerk", "An0ther-password"), 0) << error_.message;
@@ -242,7 +260,32 @@ TEST_P(Accounts, ChangesAreAuditedWithoutPasswordsAndEndSessions)
               0);
 }
 
-TEST_P(Accounts, UnlockingANameClearsItsFailedLogins)
+TEST_P(SystemServices, SecretParametersAreSealedAndEachAnswerOfThemIsAudited)
+{
+    auto db = rsim::db::connect(server_->database());
+    const rsim::db::Row key{std::string(kFtp)};
+    const std::string sealed =
+        rsim::db::asText(db->scalar("SELECT PARAM_VALUE FROM sys_param WHERE PARAM_CODE = ?", key));
+    EXPECT_TRUE(rsim::secrets::SecretBox::looksSealed(sealed)) << "stored plain";
+    EXPECT_EQ(ftpParameter(), kDemoFtp);
+    const std::string audited = "SELECT COUNT(*) FROM sys_audit WHERE CODE = 'SYSMQ02' AND "
+                                "OP_ID = 1 AND RECORD_KEY LIKE '%GuiWriteCardFTP%'";
+    EXPECT_EQ(count(audited), 1);
+    ASSERT_EQ(login("viewer", "viewer123"), 0);
+    EXPECT_EQ(ftpParameter(), std::nullopt);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_audit WHERE CODE = 'SYSMQ02' AND OP_ID = 2"), 0);
+
+    // A value stored in plain by an older version is sealed at start.
+    db->exec("UPDATE sys_param SET PARAM_VALUE = 'ftp://u:older@host/' WHERE PARAM_CODE = ?", key);
+    const auto box = rsim::secrets::SecretBox::fromKeyFile(server_->keyFile(), false);
+    EXPECT_EQ(rsim::sysmgnt::sealSecretParameters(*db, box), 1);
+    EXPECT_EQ(rsim::sysmgnt::sealSecretParameters(*db, box), 0);
+    ASSERT_EQ(login("admin", "admin123"), 0);
+    EXPECT_EQ(ftpParameter(), "ftp://u:older@host/");
+    EXPECT_EQ(count(audited), 2);
+}
+
+TEST_P(SystemServices, UnlockingANameClearsItsFailedLogins)
 {
     for (int i = 0; i < 6; ++i)
         EXPECT_NE(login("viewer", "wrong"), 0);
@@ -252,7 +295,8 @@ TEST_P(Accounts, UnlockingANameClearsItsFailedLogins)
     EXPECT_EQ(login("viewer", "viewer123"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Accounts, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+INSTANTIATE_TEST_SUITE_P(Backends, SystemServices,
+                         ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) {
                              return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
                          });
