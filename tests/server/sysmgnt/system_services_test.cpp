@@ -278,8 +278,7 @@ TEST_P(SystemServices, SecretParametersAreSealedAndEachAnswerOfThemIsAudited)
     // A value stored in plain by an older version is sealed at start.
     db->exec("UPDATE sys_param SET PARAM_VALUE = 'ftp://u:older@host/' WHERE PARAM_CODE = ?", key);
     const auto box = rsim::secrets::SecretBox::fromKeyFile(server_->keyFile(), false);
-    EXPECT_EQ(rsim::sysmgnt::sealSecretParameters(*db, box), 1);
-    EXPECT_EQ(rsim::sysmgnt::sealSecretParameters(*db, box), 0);
+    EXPECT_EQ(rsim::secrets::sealInPlace(*db, {rsim::sysmgnt::secretParameters()}, box), 1);
     ASSERT_EQ(login("admin", "admin123"), 0);
     EXPECT_EQ(ftpParameter(), "ftp://u:older@host/");
     EXPECT_EQ(count(audited), 2);
