@@ -100,6 +100,15 @@ protected:
         return found[0].PARAM_VALUE;
     }
 
+    // Of the access audit: in a file beside an SQLite database, in the database on PostgreSQL.
+    std::int64_t audited(const std::string& sql)
+    {
+        std::string address = server_->database();
+        if (address.rfind("sqlite:", 0) == 0)
+            address.replace(address.size() - 3, 3, "-audit.db");
+        return rsim::db::asInt(rsim::db::connect(address)->scalar(sql));
+    }
+
     std::int64_t count(const std::string& sql, const rsim::db::Row& params = {})
     {
         return rsim::db::asInt(rsim::db::connect(server_->database())->scalar(sql, params));
@@ -268,12 +277,12 @@ TEST_P(SystemServices, SecretParametersAreSealedAndEachAnswerOfThemIsAudited)
         rsim::db::asText(db->scalar("SELECT PARAM_VALUE FROM sys_param WHERE PARAM_CODE = ?", key));
     EXPECT_TRUE(rsim::secrets::SecretBox::looksSealed(sealed)) << "stored plain";
     EXPECT_EQ(ftpParameter(), kDemoFtp);
-    const std::string audited = "SELECT COUNT(*) FROM sys_audit WHERE CODE = 'SYSMQ02' AND "
-                                "OP_ID = 1 AND RECORD_KEY LIKE '%GuiWriteCardFTP%'";
-    EXPECT_EQ(count(audited), 1);
+    const std::string reads = "SELECT COUNT(*) FROM sys_access_audit WHERE EVENT = 'read' AND "
+                              "OPERATION LIKE '%SYSMQ02%' AND RECORD_KEYS LIKE '%GuiWriteCardFTP%'";
+    EXPECT_EQ(audited(reads + " AND OP_ID = 1"), 1);
     ASSERT_EQ(login("viewer", "viewer123"), 0);
     EXPECT_EQ(ftpParameter(), std::nullopt);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_audit WHERE CODE = 'SYSMQ02' AND OP_ID = 2"), 0);
+    EXPECT_EQ(audited(reads + " AND OP_ID = 2"), 0);
 
     // A value stored in plain by an older version is sealed at start.
     db->exec("UPDATE sys_param SET PARAM_VALUE = 'ftp://u:older@host/' WHERE PARAM_CODE = ?", key);
@@ -281,7 +290,7 @@ TEST_P(SystemServices, SecretParametersAreSealedAndEachAnswerOfThemIsAudited)
     EXPECT_EQ(rsim::secrets::sealInPlace(*db, {rsim::sysmgnt::secretParameters()}, box), 1);
     ASSERT_EQ(login("admin", "admin123"), 0);
     EXPECT_EQ(ftpParameter(), "ftp://u:older@host/");
-    EXPECT_EQ(count(audited), 2);
+    EXPECT_EQ(audited(reads + " AND OP_ID = 1"), 2);
 }
 
 TEST_P(SystemServices, UnlockingANameClearsItsFailedLogins)
