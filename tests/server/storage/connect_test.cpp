@@ -61,6 +61,23 @@ TEST(Connect, ReportsAnUnreachablePostgresWithoutItsPassword)
     EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
 }
 
+TEST(Connect, RedactsThePasswordOfAnAddressForDisplay)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"postgresql://rsim:s3cret@db.example:5432/rsim",
+         "postgresql://rsim:***@db.example:5432/rsim"},
+        {"postgres://rsim:p%40ss@127.0.0.1/rsim?sslmode=require",
+         "postgres://rsim:***@127.0.0.1/rsim?sslmode=require"},
+        {"postgresql://rsim@host/rsim?sslmode=require&password=s3cret&connect_timeout=5",
+         "postgresql://rsim@host/rsim?sslmode=require&password=***&connect_timeout=5"},
+        {"postgresql://rsim@host/rsim?PASSWORD=s3cret", "postgresql://rsim@host/rsim?PASSWORD=***"},
+        {"postgresql://rsim@host/rsim", "postgresql://rsim@host/rsim"},
+        {"sqlite:/var/lib/rsim:data/rsim.db", "sqlite:/var/lib/rsim:data/rsim.db"},
+    };
+    for (const auto& [address, shown] : cases)
+        EXPECT_EQ(rsim::db::redacted(address), shown);
+}
+
 TEST(Connect, OpensAnSqliteFileInAFolderItCreates)
 {
     const auto folder =
