@@ -3,7 +3,7 @@
 #include "TfrmFactoryCardTypeModule.h"
 #include "driver.h"
 #include "ftp_server.h"
-#include "registry_form_fixture.h"
+#include "window_driver.h"
 
 #include <filesystem>
 #include <fstream>
@@ -41,29 +41,32 @@ TEST(FtpParameter, IsSplitAtTheFirstColonAtAndSlash)
         EXPECT_FALSE(SplitFtpParameter(bad)) << bad;
 }
 
-class VendorDllForm : public RegistryFormTest<TfrmFactoryCardTypeModule, 10150182> {
+class VendorDllForm : public windowtest::WindowDriver {
 protected:
+    TListViewEx* rows() const { return list("lstvShowList"); }
+    QString cell(int row, int column) const { return rows()->cellText(row, column); }
     static void SetUpTestSuite() { ftp = new TestFtpServer; }
     static void TearDownTestSuite() { delete ftp; }
 
     void SetUp() override
     {
-        FormHarness::SetUp();
+        WindowDriver::SetUp();
         folder_ = TestFtpServer::uniqueName("libs");
         ftp->upload(folder_ + "/readme.txt", "vendor libraries");
         SetParameter(ftp->url() + folder_ + "/");
         Open();
     }
+    void Open() { WindowDriver::Open(10150182); }
     void TearDown() override
     {
         SetParameter("ftp://rsim:rsim@127.0.0.1:2121/cards/");
-        RegistryFormTest::TearDown();
+        WindowDriver::TearDown();
     }
 
     // The parameter as the windows opened from now on read it; none for nullopt.
     static void SetParameter(const std::optional<std::string>& value)
     {
-        auto db = rsim::db::connect(formtest::ServiceDatabase());
+        auto db = rsim::db::connect(windowtest::ServiceDatabase());
         db->exec("DELETE FROM sys_param WHERE PARAM_CODE = 'GuiWriteCardFTP'");
         if (value)
             db->exec("INSERT INTO sys_param (PARAM_CODE, REGION_CODE, COUNTY_CODE, PARAM_NAME, "
@@ -148,7 +151,7 @@ TEST_F(VendorDllForm, ServersThatCannotBeReachedOrRefuseAreReportedAndTheWindowS
     EXPECT_FALSE(gui_->waitBoxOpen());
 
     click("btnQuery");
-    EXPECT_GT(list()->rowCount(), 0);
+    EXPECT_GT(rows()->rowCount(), 0);
 }
 
 TEST_F(VendorDllForm, BadParametersAndLocalFilesAreRefusedBeforeAnythingIsSent)
@@ -187,9 +190,9 @@ TEST_F(VendorDllForm, WithoutTheParameterTheWindowDoesNotOpen)
 TEST_F(VendorDllForm, AddAsksForTheUploadAndModifySendsTheProvinceShown)
 {
     click("btnQuery");
-    ASSERT_EQ(list()->rowCount(), 2);
+    ASSERT_EQ(rows()->rowCount(), 2);
     EXPECT_EQ(cell(0, 2), "REG-V01C128");
-    clickRow(0);
+    clickRow("lstvShowList", 0);
     EXPECT_FALSE(combo("cmb_Province")->isEnabled());
     EXPECT_TRUE(edit("edDLL_Name")->isReadOnly());
     type("edReg_Code", "REG-NEW");
@@ -205,7 +208,7 @@ TEST_F(VendorDllForm, AddAsksForTheUploadAndModifySendsTheProvinceShown)
         << lastText().toStdString();
     EXPECT_FALSE(button("btnMod")->isEnabled());
 
-    clickRow(0);
+    clickRow("lstvShowList", 0);
     type("edReg_Code", "REG-NEW");
     type("ed_Version", "2.0");
     click("btnMod");
@@ -221,6 +224,25 @@ TEST_F(VendorDllForm, AddAsksForTheUploadAndModifySendsTheProvinceShown)
     click("btnAdd");
     EXPECT_EQ(lastText(), "提示：新增信息成功!请点击“上传”按钮上传组件到服务器!");
     EXPECT_EQ(cell(0, 3), "new.dll");
+}
+
+// A row stored before provinces were required shows no province, not the last one shown.
+TEST_F(VendorDllForm, ARowWithoutAProvinceLeavesTheProvinceBoxEmpty)
+{
+    rsim::db::connect(windowtest::ServiceDatabase())
+        ->exec("INSERT INTO rsim_vendor_dll (PROVINCE_CODE, VENDOR_CODE, CARD_TYPE, DLL_NAME) "
+               "VALUES ('', 'V01', 'C128', 'old.dll')");
+    click("chkProvince");
+    click("btnQuery");
+    int orphan = -1;
+    for (int row = 0; row < rows()->rowCount(); ++row)
+        if (cell(row, 3) == "old.dll")
+            orphan = row;
+    ASSERT_GE(orphan, 0);
+    clickRow("lstvShowList", orphan == 0 ? 1 : 0);
+    ASSERT_GE(combo("cmb_Province")->currentIndex(), 0);
+    clickRow("lstvShowList", orphan);
+    EXPECT_EQ(combo("cmb_Province")->currentIndex(), -1);
 }
 
 } // namespace
