@@ -26,6 +26,21 @@ while True:
         pass'
 }
 
+# Waits until the server started in the background as pid $2 listens on loopback port $1; when
+# it exits or does not listen within 5 s, prints its output (file $3) and says that $4 did not
+# start.
+await_listening() {
+  local port=$1 pid=$2 log=$3 what=$4 tries
+  for tries in $(seq 50); do
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then return 0; fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$log" >&2
+  echo "$what did not start (its output is above)" >&2
+  return 1
+}
+
 # As root the server runs as the user postgres, which initdb requires.
 start_postgres() {
   local bin run=() attempt
@@ -54,33 +69,24 @@ start_postgres() {
 }
 
 start_ftp() {
-  local tries
   FTP_DIR=$(mktemp -d /tmp/rsim-ftp.XXXXXX)
   FTP_PORT=$(free_port)
   /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$FTP_PORT" -w -d "$FTP_DIR" -u rsim -P rsim \
     >"$FTP_DIR.log" 2>&1 &
   FTP_PID=$!
-  for tries in $(seq 50); do
-    if (exec 3<>"/dev/tcp/127.0.0.1/$FTP_PORT") 2>/dev/null; then
-      export RSIM_TEST_FTP="ftp://rsim:rsim@127.0.0.1:$FTP_PORT/"
-      echo "FTP for tests: $RSIM_TEST_FTP"
-      return 0
-    fi
-    kill -0 "$FTP_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  cat "$FTP_DIR.log" >&2
-  echo "the test FTP server did not start (its output is above)" >&2
-  return 1
+  await_listening "$FTP_PORT" "$FTP_PID" "$FTP_DIR.log" "the test FTP server" || return 1
+  export RSIM_TEST_FTP="ftp://rsim:rsim@127.0.0.1:$FTP_PORT/"
+  echo "FTP for tests: $RSIM_TEST_FTP"
 }
 
-# HAProxy with the packaged configuration (packaging/haproxy-rsimd.cfg) in front of three rsimd
-# replicas that the test starts itself on the ports it is given: RSIM_TEST_HAPROXY is the address
+# HAProxy with the packaged configuration (packaging/haproxy-rsimd.cfg: it checks each replica's
+# GET /v1/health) in front of three rsimd replicas that the test starts itself, with
+# --trusted-proxy 127.0.0.1, on the ports it is given: RSIM_TEST_HAPROXY is the address
 # clients call, RSIM_TEST_REPLICAS the replicas' HOST:PORT separated by commas, and
 # RSIM_TEST_HAPROXY_SOCKET its administration socket ("show stat" tells which replicas are up).
 # Without haproxy installed, says so and exports nothing: the test skips.
 start_haproxy() {
-  local packaged front replicas=() n tries
+  local packaged front replicas=() n
   packaged="$(dirname "${BASH_SOURCE[0]}")/../packaging/haproxy-rsimd.cfg"
   if ! command -v haproxy >/dev/null; then
     echo "haproxy is not installed: tests through HAProxy are skipped"
@@ -98,20 +104,11 @@ CONFIG
       "$packaged" >"$HAPROXY_DIR/rsimd.cfg"
   haproxy -db -f "$HAPROXY_DIR/global.cfg" -f "$HAPROXY_DIR/rsimd.cfg" >"$HAPROXY_DIR/haproxy.log" 2>&1 &
   HAPROXY_PID=$!
-  for tries in $(seq 50); do
-    if (exec 3<>"/dev/tcp/127.0.0.1/$front") 2>/dev/null; then
-      export RSIM_TEST_HAPROXY="http://127.0.0.1:$front"
-      export RSIM_TEST_REPLICAS="127.0.0.1:${replicas[0]},127.0.0.1:${replicas[1]},127.0.0.1:${replicas[2]}"
-      export RSIM_TEST_HAPROXY_SOCKET="$HAPROXY_DIR/admin.sock"
-      echo "HAProxy for tests: $RSIM_TEST_HAPROXY in front of $RSIM_TEST_REPLICAS"
-      return 0
-    fi
-    kill -0 "$HAPROXY_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  cat "$HAPROXY_DIR/haproxy.log" >&2
-  echo "HAProxy for tests did not start (its output is above)" >&2
-  return 1
+  await_listening "$front" "$HAPROXY_PID" "$HAPROXY_DIR/haproxy.log" "HAProxy for tests" || return 1
+  export RSIM_TEST_HAPROXY="http://127.0.0.1:$front"
+  export RSIM_TEST_REPLICAS="127.0.0.1:${replicas[0]},127.0.0.1:${replicas[1]},127.0.0.1:${replicas[2]}"
+  export RSIM_TEST_HAPROXY_SOCKET="$HAPROXY_DIR/admin.sock"
+  echo "HAProxy for tests: $RSIM_TEST_HAPROXY in front of $RSIM_TEST_REPLICAS"
 }
 
 stop_test_servers() {
