@@ -1,7 +1,7 @@
 // An FTP server for tests: the one named by RSIM_TEST_FTP ("ftp://user:password@host:port/"),
-// or else a pyftpdlib server started on a free loopback port in a folder of its own, stopped
-// when the object goes. Files are read back through libcurl, independently of the client
-// under test.
+// or else a pyftpdlib server (ftp_server.py) started on a free loopback port in a folder of its
+// own, stopped when the object goes. A server asked to play a fault is always started. Files are
+// read back through libcurl, independently of the client under test.
 #pragma once
 
 #include <optional>
@@ -9,9 +9,17 @@
 
 namespace testsupport {
 
+// Faults a real server shows rarely.
+enum class FtpFault {
+    None,
+    RefuseRenameBack,  // the second rename of a session is refused
+    StallUploads,      // a STOR's data connection is never read
+    RefuseKeptUploads, // a STOR reads every byte, then answers that the file was not kept
+};
+
 class TestFtpServer {
 public:
-    TestFtpServer();
+    explicit TestFtpServer(FtpFault fault = FtpFault::None);
     ~TestFtpServer();
     TestFtpServer(const TestFtpServer&) = delete;
     TestFtpServer& operator=(const TestFtpServer&) = delete;
