@@ -1,9 +1,10 @@
 // Opening databases: what a bad or unusable address tells the operator.
 #include "driver.h"
+#include "rsimd_process.h"
+#include "thrown.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -11,54 +12,36 @@ using rsim::db::Error;
 
 namespace {
 
-Error refusal(const std::string& address)
-{
-    try {
-        rsim::db::connect(address);
-    } catch (const Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "connected to " << address;
-    return Error(Error::Kind::Other, "");
-}
-
-TEST(Connect, RefusesAnAddressOfNoKnownDatabase)
+TEST(Connect, RefusesAnAddressOfNoKnownDatabaseOrWithoutAFile)
 {
     for (const std::string address :
-         {"", "mysql://root@localhost/x", "sqlite", "postgresql:/db", "var/rsim.db"}) {
-        const Error e = refusal(address);
-        EXPECT_EQ(e.what(), "unsupported database address '" + address +
-                                "': use sqlite:PATH or postgresql://USER@HOST:PORT/DB");
+         {"", "mysql://root@localhost/x", "sqlite", "postgresql:/db", "var/rsim.db"})
+        EXPECT_EQ(testsupport::thrownMessage<Error>([&] { rsim::db::connect(address); }),
+                  "unsupported database address '" + address +
+                      "': use sqlite:PATH or postgresql://USER@HOST:PORT/DB");
+    EXPECT_NE(testsupport::thrownMessage<Error>([] {
+                  rsim::db::connect("sqlite:");
+              }).find("names no file"),
+              std::string::npos);
+}
+
+// A file that cannot be made, a server that cannot be reached: a connection error naming the
+// address, without its password.
+TEST(Connect, NamesTheDatabaseItCannotOpenWithoutItsPassword)
+{
+    testsupport::TemporaryFolder folder;
+    std::ofstream(folder.path() + "/plain-file") << "not a folder";
+    const std::string path = folder.path() + "/plain-file/rsim.db";
+    for (const auto& [address, named] : std::vector<std::pair<std::string, std::string>>{
+             {"sqlite:" + path, "'" + path + "'"},
+             {"postgresql://rsim:s3cret@127.0.0.1:1/rsim",
+              "postgresql://rsim:***@127.0.0.1:1/rsim"}}) {
+        const auto e = testsupport::thrown<Error>([&] { rsim::db::connect(address); });
+        ASSERT_TRUE(e.has_value()) << address;
+        EXPECT_EQ(e->kind, Error::Kind::Connection);
+        EXPECT_NE(std::string(e->what()).find(named), std::string::npos) << e->what();
+        EXPECT_EQ(std::string(e->what()).find("s3cret"), std::string::npos) << e->what();
     }
-}
-
-TEST(Connect, RefusesAnSqliteAddressWithoutAPath)
-{
-    EXPECT_NE(std::string(refusal("sqlite:").what()).find("names no file"), std::string::npos);
-}
-
-TEST(Connect, NamesTheSqliteFileItCannotCreate)
-{
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("rsim-connect-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "plain-file") << "not a folder";
-    const std::string path = (folder / "plain-file" / "rsim.db").string();
-
-    const Error e = refusal("sqlite:" + path);
-    std::filesystem::remove_all(folder);
-    EXPECT_EQ(e.kind, Error::Kind::Connection);
-    EXPECT_NE(std::string(e.what()).find("'" + path + "'"), std::string::npos) << e.what();
-}
-
-TEST(Connect, ReportsAnUnreachablePostgresWithoutItsPassword)
-{
-    const Error e = refusal("postgresql://rsim:s3cret@127.0.0.1:1/rsim");
-    EXPECT_EQ(e.kind, Error::Kind::Connection);
-    EXPECT_NE(std::string(e.what()).find("postgresql://rsim:***@127.0.0.1:1/rsim"),
-              std::string::npos)
-        << e.what();
-    EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
 }
 
 TEST(Connect, RedactsThePasswordOfAnAddressForDisplay)
@@ -80,15 +63,12 @@ TEST(Connect, RedactsThePasswordOfAnAddressForDisplay)
 
 TEST(Connect, OpensAnSqliteFileInAFolderItCreates)
 {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("rsim-connect-new-" + std::to_string(::getpid()));
-    {
-        auto db = rsim::db::connect("sqlite:" + (folder / "var" / "rsim.db").string());
-        EXPECT_EQ(rsim::db::asText(db->scalar("PRAGMA journal_mode")), "wal");
-        EXPECT_EQ(rsim::db::asInt(db->scalar("PRAGMA foreign_keys")), 1);
-    }
-    EXPECT_TRUE(std::filesystem::exists(folder / "var" / "rsim.db"));
-    std::filesystem::remove_all(folder);
+    testsupport::TemporaryFolder folder;
+    const std::string path = folder.path() + "/var/rsim.db";
+    auto db = rsim::db::connect("sqlite:" + path);
+    EXPECT_EQ(rsim::db::asText(db->scalar("PRAGMA journal_mode")), "wal");
+    EXPECT_EQ(rsim::db::asInt(db->scalar("PRAGMA foreign_keys")), 1);
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 } // namespace
