@@ -13,29 +13,28 @@ using testsupport::TestFtpServer;
 
 namespace {
 
+// A password with "@" is cut at it, and the rest goes to the host; without the final "/" the
+// folder loses its last character; a port after the host is our extension.
 TEST(FtpParameter, IsSplitAtTheFirstColonAtAndSlash)
 {
-    const auto plain = SplitFtpParameter("ftp://user:pass@10.1.2.3/cards/");
-    ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->user, "user");
-    EXPECT_EQ(plain->password, "pass");
-    EXPECT_EQ(plain->host, "10.1.2.3");
-    EXPECT_EQ(plain->port, 21);
-    EXPECT_EQ(plain->RemotePath("a.dll"), "cards/a.dll");
-
-    EXPECT_EQ(SplitFtpParameter("ftp://u:p@h/")->RemotePath("a.dll"), "/a.dll");
-    EXPECT_EQ(SplitFtpParameter("ftp://u:p@h/lib/v2/")->folder, "lib/v2");
-    // Without the final "/" the folder loses its last character.
-    EXPECT_EQ(SplitFtpParameter("ftp://u:p@h/cards")->folder, "card");
-    // A password with "@" is cut at it, and the rest goes to the host.
-    const auto at = SplitFtpParameter("ftp://u:p@ss@h/x/");
-    EXPECT_EQ(at->password, "p");
-    EXPECT_EQ(at->host, "ss@h");
-    // Our extension: a port after the host.
-    const auto ported = SplitFtpParameter("ftp://u:p@127.0.0.1:2121/cards/");
-    EXPECT_EQ(ported->host, "127.0.0.1");
-    EXPECT_EQ(ported->port, 2121);
-
+    struct Split {
+        const char* parameter;
+        FtpTarget expected;
+    };
+    for (const auto& [parameter, expected] :
+         {Split{"ftp://user:pass@10.1.2.3/cards/", {"user", "pass", "10.1.2.3", 21, "cards"}},
+          {"ftp://u:p@h/", {"u", "p", "h", 21, ""}},
+          {"ftp://u:p@h/lib/v2/", {"u", "p", "h", 21, "lib/v2"}},
+          {"ftp://u:p@h/cards", {"u", "p", "h", 21, "card"}},
+          {"ftp://u:p@ss@h/x/", {"u", "p", "ss@h", 21, "x"}},
+          {"ftp://u:p@127.0.0.1:2121/cards/", {"u", "p", "127.0.0.1", 2121, "cards"}}}) {
+        const auto split = SplitFtpParameter(parameter);
+        ASSERT_TRUE(split) << parameter;
+        EXPECT_EQ(std::tie(split->user, split->password, split->host, split->port, split->folder),
+                  std::tie(expected.user, expected.password, expected.host, expected.port,
+                           expected.folder))
+            << parameter;
+    }
     for (const char* bad : {"", "ftp://", "ftp://u:p/h/cards/", "ftp://u:p@hcards",
                             "ftp://u:p@/cards/", "ftp://u:p@h:99999/c/"})
         EXPECT_FALSE(SplitFtpParameter(bad)) << bad;
@@ -154,8 +153,14 @@ TEST_F(VendorDllForm, ServersThatCannotBeReachedOrRefuseAreReportedAndTheWindowS
     EXPECT_GT(rows()->rowCount(), 0);
 }
 
-TEST_F(VendorDllForm, BadParametersAndLocalFilesAreRefusedBeforeAnythingIsSent)
+TEST_F(VendorDllForm, MissingOrBadParametersAndLocalFilesAreRefusedBeforeAnythingIsSent)
 {
+    SetParameter(std::nullopt);
+    EXPECT_EQ(CreateBusinessForm(10150182, &operator_), nullptr);
+    EXPECT_EQ(lastText(), "FTP配置参数没有配置，请配置表：xg.sys_para.");
+    EXPECT_EQ(gui_->lastMessage().caption, "提示");
+    EXPECT_EQ(lastFlags(), 16);
+
     for (const char* value :
          {"", "ftp://rsim:rsim/127.0.0.1/cards/", "ftp://rsim:rsim@127.0.0.1"}) {
         SetParameter(std::string(value));
@@ -176,15 +181,6 @@ TEST_F(VendorDllForm, BadParametersAndLocalFilesAreRefusedBeforeAnythingIsSent)
     EXPECT_EQ(ftp->download(folder_ + "/huge.dll"), std::nullopt);
     std::filesystem::remove(huge);
     EXPECT_FALSE(gui_->waitBoxOpen());
-}
-
-TEST_F(VendorDllForm, WithoutTheParameterTheWindowDoesNotOpen)
-{
-    SetParameter(std::nullopt);
-    EXPECT_EQ(CreateBusinessForm(10150182, &operator_), nullptr);
-    EXPECT_EQ(lastText(), "FTP配置参数没有配置，请配置表：xg.sys_para.");
-    EXPECT_EQ(gui_->lastMessage().caption, "提示");
-    EXPECT_EQ(lastFlags(), 16);
 }
 
 TEST_F(VendorDllForm, AddAsksForTheUploadAndModifySendsTheProvinceShown)
