@@ -14,6 +14,7 @@
 #include <functional>
 
 using namespace MResRemoteMgntDef;
+using Remote = MResRemoteMgntApp::IResRemoteMgnt;
 using MSysSvcDef::SOperatorAccount;
 using MSysSvcDef::SOperatorAccountList;
 
@@ -108,6 +109,17 @@ protected:
         return refused;
     }
 
+    // The KI of a card of the demo data as answered, "" when answered without it.
+    std::string demoCardKi()
+    {
+        SRemoteSimQryIn criteria;
+        criteria.set_START_IMSI("460001000000010");
+        criteria.set_END_IMSI("460001000000010");
+        SRemoteSimInfoList found;
+        EXPECT_EQ(remote_.qry_simInfo(criteria, found, error_, nullptr), 0) << error_.message;
+        return found.count() == 1 ? found[0].KI_CODE : "no card";
+    }
+
     // Replaces the operator's rights with these entities.
     void grant(const std::string& login, const std::vector<int>& entities)
     {
@@ -120,20 +132,6 @@ protected:
                      {opId, std::int64_t{entity}});
     }
 };
-
-// Whether a write needing the right of a table was refused for the lack of it: a delete of a key
-// that is not stored fails either way, and says which way.
-template <class List>
-bool refusedForRight(int (MResRemoteMgntApp::IResRemoteMgnt::*remove)(
-                         const MResRemoteMgntApp::SOpInfo&, const List&, CBSErrorMsg&, STVSession*),
-                     MResRemoteMgntApp::IResRemoteMgnt& remote, typename List::value_type record)
-{
-    List list;
-    list.push_back(record);
-    CBSErrorMsg error;
-    EXPECT_NE((remote.*remove)(MResRemoteMgntApp::SOpInfo(), list, error, nullptr), 0);
-    return error.minCode == kRefusedRight;
-}
 
 TEST_P(SystemServices, EachRoleSeesExactlyWhatItAllows)
 {
@@ -148,31 +146,25 @@ TEST_P(SystemServices, EachRoleSeesExactlyWhatItAllows)
     };
     for (const auto& expected : roles)
         ASSERT_EQ(add(std::string("op-") + expected.role, expected.role), 0) << error_.message;
-    SResRemoteProvCode province;
-    province.set_PROVINCE_CODE("99");
-    SResRemoteCardVendorDll library;
-    library.set_PROVINCE_CODE("99");
-    library.set_VENDOR_CODE("V99");
-    library.set_CARD_TYPE("C99");
-    library.set_DLL_NAME("none.dll");
+    // A delete of a key that is not stored fails either way, and says which way.
+    const auto refusedForRight = [&](auto remove, auto list) {
+        return refusal(remove, list).starts_with(std::to_string(kRefusedRight) + " ");
+    };
+    const auto library = one<SResRemoteCardVendorDllList>([](auto& d) {
+        d.set_PROVINCE_CODE("99");
+        d.set_VENDOR_CODE("V99");
+        d.set_CARD_TYPE("C99");
+        d.set_DLL_NAME("none.dll");
+    });
     for (const auto& expected : roles) {
         SCOPED_TRACE(expected.role);
         ASSERT_EQ(login(std::string("op-") + expected.role, kStrong), 0);
         EXPECT_EQ(refusedQueries(), std::vector<std::string>{}) << "every role reads every table";
-        EXPECT_EQ(refusedForRight(&MResRemoteMgntApp::IResRemoteMgnt::del_provinceCode, remote_,
-                                  province),
+        EXPECT_EQ(refusedForRight(&Remote::del_provinceCode, testsupport::provinces({{"99", ""}})),
                   !expected.writesReferenceTables);
-        EXPECT_EQ(refusedForRight(&MResRemoteMgntApp::IResRemoteMgnt::del_cardVendorDll, remote_,
-                                  library),
+        EXPECT_EQ(refusedForRight(&Remote::del_cardVendorDll, library),
                   !expected.writesVendorLibraries);
-
-        SRemoteSimQryIn criteria;
-        criteria.set_START_IMSI("460001000000010");
-        criteria.set_END_IMSI("460001000000010");
-        SRemoteSimInfoList cards;
-        ASSERT_EQ(remote_.qry_simInfo(criteria, cards, error_, nullptr), 0);
-        ASSERT_EQ(cards.count(), 1);
-        EXPECT_EQ(cards[0].KI_CODE.empty(), !expected.readsKi);
+        EXPECT_EQ(demoCardKi().empty(), !expected.readsKi);
         EXPECT_EQ(ftpParameter().has_value(), expected.readsFtpPassword);
 
         SOperatorAccountList accounts;
@@ -222,22 +214,26 @@ TEST_P(SystemServices, EachQueryNeedsItsReadRightAndSecretsTheModifyRight)
     EXPECT_EQ(profile[0].LOGIN_NAME, "clerk");
 
     const auto& cards = rsimcatalog::TableOf<SRemoteSimInfo>().rights;
-    SRemoteSimQryIn criteria;
-    criteria.set_START_IMSI("460001000000010");
-    criteria.set_END_IMSI("460001000000010");
-    SRemoteSimInfoList found;
     for (const auto& [entities, readsKi] : std::vector<std::pair<std::vector<int>, bool>>{
              {{cards.read, cards.add, cards.remove}, false}, {{cards.read, cards.modify}, true}}) {
         grant("clerk", entities);
         EXPECT_EQ(refusedQueries().size(), 13U);
-        ASSERT_EQ(remote_.qry_simInfo(criteria, found, error_, nullptr), 0) << error_.message;
-        ASSERT_EQ(found.count(), 1);
-        EXPECT_EQ(found[0].KI_CODE.empty(), !readsKi);
+        EXPECT_EQ(demoCardKi().empty(), !readsKi);
     }
 }
 
-TEST_P(SystemServices, TheLastUnlockedAdministratorCanNeitherBeLockedNorDemoted)
+// Unlocking a name clears its failed logins; the last unlocked administrator can neither be
+// locked nor demoted.
+TEST_P(SystemServices, UnlockingClearsFailedLoginsAndTheLastUnlockedAdministratorStays)
 {
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NE(login("viewer", "wrong"), 0);
+    ASSERT_NE(login("viewer", "viewer123"), 0) << "the name is throttled";
+    ASSERT_EQ(login("admin", "admin123"), 0);
+    ASSERT_EQ(setLock("viewer", 0), 0) << error_.message;
+    EXPECT_EQ(login("viewer", "viewer123"), 0);
+    ASSERT_EQ(login("admin", "admin123"), 0);
+
     // "locked" holds the admin role but is locked: it does not count.
     EXPECT_NE(setLock("admin", 1), 0);
     EXPECT_EQ(error_.message, "不能锁定或降级最后一个未锁定的管理员");
@@ -326,16 +322,6 @@ TEST_P(SystemServices, SecretParametersAreSealedAndEachAnswerOfThemIsAudited)
     ASSERT_EQ(login("admin", "admin123"), 0);
     EXPECT_EQ(ftpParameter(), "ftp://u:older@host/");
     EXPECT_EQ(audited(reads + " AND OP_ID = 1"), 2);
-}
-
-TEST_P(SystemServices, UnlockingANameClearsItsFailedLogins)
-{
-    for (int i = 0; i < 6; ++i)
-        EXPECT_NE(login("viewer", "wrong"), 0);
-    ASSERT_NE(login("viewer", "viewer123"), 0) << "the name is throttled";
-    ASSERT_EQ(login("admin", "admin123"), 0);
-    ASSERT_EQ(setLock("viewer", 0), 0) << error_.message;
-    EXPECT_EQ(login("viewer", "viewer123"), 0);
 }
 
 RSIM_ON_EVERY_BACKEND(SystemServices);
