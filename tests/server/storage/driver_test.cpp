@@ -1,11 +1,16 @@
-// The driver contract, run on SQLite and on PostgreSQL alike.
+// Opening databases (what a bad or unusable address tells the operator), the driver contract run
+// on SQLite and on PostgreSQL alike, and two writers of one SQLite file.
 #include "backend_fixture.h"
 #include "thrown.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <thread>
 
 namespace rsim::db {
 // Names the kind in failure messages.
@@ -19,6 +24,65 @@ void PrintTo(Error::Kind kind, std::ostream* out)
 using namespace rsim::db;
 
 namespace {
+
+TEST(Connect, RefusesAnAddressOfNoKnownDatabaseOrWithoutAFile)
+{
+    for (const std::string address :
+         {"", "mysql://root@localhost/x", "sqlite", "postgresql:/db", "var/rsim.db"})
+        EXPECT_EQ(testsupport::thrownMessage<Error>([&] { rsim::db::connect(address); }),
+                  "unsupported database address '" + address +
+                      "': use sqlite:PATH or postgresql://USER@HOST:PORT/DB");
+    EXPECT_NE(testsupport::thrownMessage<Error>([] {
+                  rsim::db::connect("sqlite:");
+              }).find("names no file"),
+              std::string::npos);
+}
+
+// A file that cannot be made, a server that cannot be reached: a connection error naming the
+// address, without its password.
+TEST(Connect, NamesTheDatabaseItCannotOpenWithoutItsPassword)
+{
+    testsupport::TemporaryFolder folder;
+    std::ofstream(folder.path() + "/plain-file") << "not a folder";
+    const std::string path = folder.path() + "/plain-file/rsim.db";
+    for (const auto& [address, named] : std::vector<std::pair<std::string, std::string>>{
+             {"sqlite:" + path, "'" + path + "'"},
+             {"postgresql://rsim:s3cret@127.0.0.1:1/rsim",
+              "postgresql://rsim:***@127.0.0.1:1/rsim"}}) {
+        const auto e = testsupport::thrown<Error>([&] { rsim::db::connect(address); });
+        ASSERT_TRUE(e.has_value()) << address;
+        EXPECT_EQ(e->kind, Error::Kind::Connection);
+        EXPECT_NE(std::string(e->what()).find(named), std::string::npos) << e->what();
+        EXPECT_EQ(std::string(e->what()).find("s3cret"), std::string::npos) << e->what();
+    }
+}
+
+TEST(Connect, RedactsThePasswordOfAnAddressForDisplay)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"postgresql://rsim:s3cret@db.example:5432/rsim",
+         "postgresql://rsim:***@db.example:5432/rsim"},
+        {"postgres://rsim:p%40ss@127.0.0.1/rsim?sslmode=require",
+         "postgres://rsim:***@127.0.0.1/rsim?sslmode=require"},
+        {"postgresql://rsim@host/rsim?sslmode=require&password=s3cret&connect_timeout=5",
+         "postgresql://rsim@host/rsim?sslmode=require&password=***&connect_timeout=5"},
+        {"postgresql://rsim@host/rsim?PASSWORD=s3cret", "postgresql://rsim@host/rsim?PASSWORD=***"},
+        {"postgresql://rsim@host/rsim", "postgresql://rsim@host/rsim"},
+        {"sqlite:/var/lib/rsim:data/rsim.db", "sqlite:/var/lib/rsim:data/rsim.db"},
+    };
+    for (const auto& [address, shown] : cases)
+        EXPECT_EQ(rsim::db::redacted(address), shown);
+}
+
+TEST(Connect, OpensAnSqliteFileInAFolderItCreates)
+{
+    testsupport::TemporaryFolder folder;
+    const std::string path = folder.path() + "/var/rsim.db";
+    auto db = rsim::db::connect("sqlite:" + path);
+    EXPECT_EQ(rsim::db::asText(db->scalar("PRAGMA journal_mode")), "wal");
+    EXPECT_EQ(rsim::db::asInt(db->scalar("PRAGMA foreign_keys")), 1);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
 
 class Driver : public testsupport::DatabaseTest {
 protected:
@@ -248,6 +312,58 @@ TEST_P(Driver, RunsQueriesInsideAnotherQuerysRowsAcrossManyDistinctStatements)
                       outer[0]);
     });
     EXPECT_EQ(pairs, (std::vector<std::int64_t>{11, 12, 13, 22, 23, 33}));
+}
+
+// Two connections writing one SQLite file, as two service threads or processes do.
+class SqliteWriters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        first_ = connect(database_.address());
+        second_ = connect(database_.address());
+        first_->exec("CREATE TABLE entry (id INTEGER PRIMARY KEY, writer TEXT)");
+    }
+
+    testsupport::ScratchDatabase database_{testsupport::RsimdProcess::Backend::Sqlite};
+    std::unique_ptr<rsim::db::Driver> first_;
+    std::unique_ptr<rsim::db::Driver> second_;
+};
+
+TEST_F(SqliteWriters, ASecondWriterWaitsForTheFirstToCommit)
+{
+    Transaction tx(*first_);
+    first_->exec("INSERT INTO entry (id, writer) VALUES (1, 'first')");
+
+    std::string secondFailed;
+    std::thread second([&] {
+        try {
+            second_->exec("INSERT INTO entry (id, writer) VALUES (2, 'second')");
+        } catch (const Error& e) {
+            secondFailed = e.what();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tx.commit();
+    second.join();
+
+    EXPECT_EQ(secondFailed, "");
+    EXPECT_EQ(asInt(second_->scalar("SELECT COUNT(*) FROM entry")), 2);
+}
+
+TEST_F(SqliteWriters, AWriteOnAnOutdatedSnapshotIsBusy)
+{
+    first_->exec("INSERT INTO entry (id, writer) VALUES (1, 'first')");
+    std::optional<Error::Kind> kind;
+    first_->query("SELECT id FROM entry", {}, [&](const Row&) {
+        second_->exec("INSERT INTO entry (id, writer) VALUES (2, 'second')");
+        try {
+            first_->exec("INSERT INTO entry (id, writer) VALUES (3, 'first')");
+        } catch (const Error& e) {
+            kind = e.kind;
+        }
+    });
+    EXPECT_EQ(kind, Error::Kind::Busy);
+    EXPECT_EQ(asInt(first_->scalar("SELECT COUNT(*) FROM entry")), 2);
 }
 
 } // namespace
