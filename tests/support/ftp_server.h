@@ -1,5 +1,5 @@
 // An FTP server for tests: the one named by RSIM_TEST_FTP ("ftp://user:password@host:port/"),
-// or else a pyftpdlib server (ftp_server.py) started on a free loopback port in a folder of its
+// or else a pyftpdlib server (ftp_server.py) started on a loopback port in a folder of its
 // own, stopped when the object goes. A server asked to play a fault is always started. Files are
 // read back through libcurl, independently of the client under test.
 #pragma once
@@ -46,8 +46,5 @@ private:
     std::string folder_;
     int pid_ = -1;
 };
-
-// A free loopback TCP port (bound and released).
-unsigned short freeLoopbackPort();
 
 } // namespace testsupport
