@@ -286,11 +286,10 @@ TEST_P(SystemServices, ChangesAreAuditedWithoutPasswordsAndEndSessions)
 
 TEST_P(SystemServices, SecretParametersAreSealedAndEachAnswerOfThemIsAudited)
 {
-    auto db = rsim::db::connect(server_->database());
     const rsim::db::Row key{std::string(kFtp)};
-    const std::string sealed =
-        rsim::db::asText(db->scalar("SELECT PARAM_VALUE FROM sys_param WHERE PARAM_CODE = ?", key));
-    EXPECT_TRUE(rsim::secrets::SecretBox::looksSealed(sealed)) << "stored plain";
+    EXPECT_TRUE(rsim::secrets::SecretBox::looksSealed(
+        stored("SELECT PARAM_VALUE FROM sys_param WHERE PARAM_CODE = ?", key)))
+        << "stored plain";
     EXPECT_EQ(ftpParameter(), kDemoFtp);
     const std::string reads = "SELECT COUNT(*) FROM sys_access_audit WHERE EVENT = 'read' AND "
                               "OPERATION LIKE '%SYSMQ02%' AND RECORD_KEYS LIKE '%GuiWriteCardFTP%'";
@@ -300,6 +299,7 @@ TEST_P(SystemServices, SecretParametersAreSealedAndEachAnswerOfThemIsAudited)
     EXPECT_EQ(audited(reads + " AND OP_ID = 2"), 0);
 
     // A value stored in plain by an older version is sealed at start.
+    const auto db = database();
     db->exec("UPDATE sys_param SET PARAM_VALUE = 'ftp://u:older@host/' WHERE PARAM_CODE = ?", key);
     const auto box = rsim::secrets::SecretBox::fromKeyFile(server_->keyFile(), false);
     EXPECT_EQ(rsim::secrets::sealInPlace(*db, {rsim::sysmgnt::secretParameters()}, box), 1);
