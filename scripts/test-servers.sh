@@ -71,8 +71,10 @@ start_postgres() {
 start_ftp() {
   FTP_DIR=$(mktemp -d /tmp/rsim-ftp.XXXXXX)
   FTP_PORT=$(free_port)
-  /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$FTP_PORT" -w -d "$FTP_DIR" -u rsim -P rsim \
-    >"$FTP_DIR.log" 2>&1 &
+  # The tests' own server script: pyftpdlib's command-line server can stop reading a client's
+  # control connection after another client's active-mode transfer (see ftp_server.py).
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../tests/support/ftp_server.py" "$FTP_DIR" \
+    rsim rsim none "$FTP_PORT" >"$FTP_DIR.log" 2>&1 &
   FTP_PID=$!
   await_listening "$FTP_PORT" "$FTP_PID" "$FTP_DIR.log" "the test FTP server" || return 1
   export RSIM_TEST_FTP="ftp://rsim:rsim@127.0.0.1:$FTP_PORT/"
