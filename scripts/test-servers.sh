@@ -5,6 +5,8 @@
 # them and removes their folders.
 # Run directly, it starts them all, runs the given command with them, and stops them:
 #   bash scripts/test-servers.sh ctest --test-dir build-mine --output-on-failure
+# The failover test starts a PostgreSQL cluster of its own with test-cluster.sh, which takes its
+# helpers from here.
 
 free_port() {
   /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
@@ -71,8 +73,10 @@ start_postgres() {
 start_ftp() {
   FTP_DIR=$(mktemp -d /tmp/rsim-ftp.XXXXXX)
   FTP_PORT=$(free_port)
-  /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$FTP_PORT" -w -d "$FTP_DIR" -u rsim -P rsim \
-    >"$FTP_DIR.log" 2>&1 &
+  # The tests' own server script: pyftpdlib's command-line server can stop reading a client's
+  # control connection after another client's active-mode transfer (see ftp_server.py).
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../tests/support/ftp_server.py" "$FTP_DIR" \
+    rsim rsim none "$FTP_PORT" >"$FTP_DIR.log" 2>&1 &
   FTP_PID=$!
   await_listening "$FTP_PORT" "$FTP_PID" "$FTP_DIR.log" "the test FTP server" || return 1
   export RSIM_TEST_FTP="ftp://rsim:rsim@127.0.0.1:$FTP_PORT/"
