@@ -88,7 +88,13 @@ TEST_F(Rsimctl, AGoodFileIsStoredWholeWithTheOptionsFillingWhatItLacks)
         cardFile("IMSI SIM PIN1 PIN2 PUK1 PUK2 KI\n" + card("00001") + card("00002") +
                  "460097700000003,89860097700000000003,1234,5678,12345678,87654321,多余,"
                  "0123456789ABCDEF0123456789ABCDEF\n");
-    const Outcome run = import(path, {"--remark", " 批次 7 ", "--status", "2"});
+    const QString kiKey = folder_.filePath("ki.key");
+    QFile keyFile(kiKey);
+    ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly));
+    keyFile.write("KEY-0007\n");
+    keyFile.close();
+    const Outcome run =
+        import(path, {"--remark", " 批次 7 ", "--status", "2", "--ki-key-file", kiKey});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("已存储 3 张卡")) << run.out.toStdString();
 
@@ -101,6 +107,7 @@ TEST_F(Rsimctl, AGoodFileIsStoredWholeWithTheOptionsFillingWhatItLacks)
     EXPECT_EQ(field("IMSI"), "460097700000003");
     EXPECT_EQ(field("KI_CODE"), "0123456789ABCDEF0123456789ABCDEF")
         << "the extra field is not the KI";
+    EXPECT_EQ(field("KI_KEY"), "KEY-0007") << "the KI key from its file, without its line end";
     EXPECT_EQ(field("RES_CODE"), "C128");
     EXPECT_EQ(field("VENDOR_CODE"), "V01");
     EXPECT_EQ(field("STS"), "2");
@@ -175,6 +182,7 @@ TEST_F(Rsimctl, ExitStatusTwoForUsageOneForAWrongPasswordZeroForHelp)
              {"import"},
              {"import", "a.txt", "--vendor", "V01"},
              {"import", "a.txt", "--card-type", "C128", "--vendor", "V01", "--status", "abc"},
+             {"import", "a.txt", "--card-type", "C128", "--vendor", "V01", "--ki-key", "K1"},
              {"sims"},
              {"sims", "--imsi", "1-2-3"},
              {"export", "nothing"},
@@ -189,6 +197,9 @@ TEST_F(Rsimctl, ExitStatusTwoForUsageOneForAWrongPasswordZeroForHelp)
         EXPECT_EQ(run.status, 2) << wrong.join(' ').toStdString();
         EXPECT_TRUE(run.err.startsWith("rsimctl: ")) << run.err.toStdString();
     }
+    EXPECT_TRUE(rsimctl({"import", "a.txt", "--ki-key", "K1"})
+                    .err.contains("--ki-key 不再在命令行上接受值"))
+        << "the old form says where the key goes now";
     const Outcome login = rsimctl({"export", "vendors"}, As{"admin", "wrong", {}});
     EXPECT_EQ(login.status, 1);
     EXPECT_TRUE(login.err.contains("登录失败")) << login.err.toStdString();
@@ -246,6 +257,27 @@ TEST_F(Rsimctl, AnAdministratorAddsListsAndAdministersOperators)
     EXPECT_EQ(weak.status, 1);
     EXPECT_TRUE(weak.err.contains("服务拒绝了对操作员 clerk02 的修改")) << weak.err.toStdString();
     EXPECT_FALSE(rsimctl({"operator", "list"}).out.contains("clerk02"));
+}
+
+TEST_F(Rsimctl, SetsSystemParametersASecretOneNeverFromTheCommandLine)
+{
+    const char* secretStored = "SELECT COUNT(*) FROM sys_param WHERE PARAM_CODE = "
+                               "'GuiWriteCardFTP' AND PARAM_VALUE LIKE 's%' AND PARAM_VALUE NOT "
+                               "LIKE '%N3w-pw%'";
+    const Outcome shown = rsimctl({"param", "set", "GuiWriteCardFTP", "ftp://a:N3w-pw@h/d/"});
+    EXPECT_EQ(shown.status, 2);
+    EXPECT_TRUE(shown.err.contains("是保密的")) << shown.err.toStdString();
+    const QString path = cardFile("ftp://rsim:N3w-pw@127.0.0.1:2121/cards/\n");
+    const Outcome set = rsimctl({"param", "set", "GuiWriteCardFTP", "--value-file", path});
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    EXPECT_TRUE(set.out.contains("已设置系统参数 GuiWriteCardFTP")) << set.out.toStdString();
+    EXPECT_EQ(count(secretStored), 1) << "sealed by the service";
+
+    EXPECT_EQ(rsimctl({"param", "set", "SmspCode", "+8613800200501"}).status, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_param WHERE PARAM_VALUE = '+8613800200501'"), 1);
+    EXPECT_EQ(rsimctl({"param", "set", "NoSuchParameter", "x"}).status, 1);
+    EXPECT_EQ(rsimctl({"param", "set", "SmspCode", "+1"}, As{"viewer", "viewer123", {}}).status, 1)
+        << "only holders of the right";
 }
 
 } // namespace

@@ -88,6 +88,16 @@ protected:
         return found[0].PARAM_VALUE;
     }
 
+    // Sets a parameter of region and county 0 over the wire; error_ keeps the answer's error.
+    int setParameter(const std::string& code, const std::string& value)
+    {
+        MSysmgntDef::SPublicParamList list;
+        auto& p = *static_cast<MSysmgntDef::SPublicParam*>(list.append());
+        p.set_PARAM_CODE(code);
+        p.set_PARAM_VALUE(value);
+        return sys_.mod_sysParam(MSysmgntDef::SOperatorBrief(), list, error_, nullptr);
+    }
+
     // The codes of the table queries that the session's operator is refused for want of a right.
     std::vector<std::string> refusedQueries()
     {
@@ -305,14 +315,30 @@ TEST_P(SystemServices, SecretParametersAreSealedAndEachAnswerOfThemIsAudited)
     EXPECT_EQ(ftpParameter(), std::nullopt);
     EXPECT_EQ(audited(reads + " AND OP_ID = 2"), 0);
 
-    // A value stored in plain by an older version is sealed at start.
+    EXPECT_NE(setParameter(kFtp, "ftp://v:w@elsewhere/"), 0) << "without the right";
+    EXPECT_EQ(error_.minCode, kRefusedRight);
+
+    // A value an administrator writes in plain while the service runs works at once, and the
+    // first read seals it.
     const auto db = database();
     db->exec("UPDATE sys_param SET PARAM_VALUE = 'ftp://u:older@host/' WHERE PARAM_CODE = ?", key);
-    const auto box = rsim::secrets::SecretBox::fromKeyFile(server_->keyFile(), false);
-    EXPECT_EQ(rsim::secrets::sealInPlace(*db, {rsim::sysmgnt::secretParameters()}, box), 1);
     ASSERT_EQ(login("admin", "admin123"), "");
     EXPECT_EQ(ftpParameter(), "ftp://u:older@host/");
-    EXPECT_EQ(audited(reads + " AND OP_ID = 1"), 2);
+    const std::string sealed =
+        stored("SELECT PARAM_VALUE FROM sys_param WHERE PARAM_CODE = ?", key);
+    EXPECT_TRUE(rsim::secrets::SecretBox::isPlaced(sealed)) << sealed;
+    EXPECT_EQ(ftpParameter(), "ftp://u:older@host/");
+
+    // Set over the wire: sealed, and audited without its value.
+    ASSERT_EQ(setParameter(kFtp, "ftp://u:newer@host/"), 0) << error_.message;
+    EXPECT_EQ(ftpParameter(), "ftp://u:newer@host/");
+    EXPECT_TRUE(rsim::secrets::SecretBox::isPlaced(
+        stored("SELECT PARAM_VALUE FROM sys_param WHERE PARAM_CODE = ?", key)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sys_audit WHERE CODE = 'SYSMQ13' AND RECORD_KEY LIKE "
+                    "'%GuiWriteCardFTP%' AND RECORD_KEY NOT LIKE '%newer%'"),
+              1);
+    EXPECT_NE(setParameter("NoSuchParameter", "x"), 0);
+    EXPECT_EQ(error_.minCode, 3);
 }
 
 RSIM_ON_EVERY_BACKEND(SystemServices);
